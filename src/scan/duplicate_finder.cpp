@@ -446,6 +446,11 @@ struct PreparedKey {
     std::int32_t state; // kNotKeyed, kEmptyKey or 0 for a key
 };
 
+// Which of two lookups a key's hash sends it to: the lowest bit of the high
+// half, which the table's tag leaves out (the line index fills the low bits
+// of a slot).
+inline int laneOfHash(std::uint64_t hash) { return static_cast<int>((hash >> 32) & 1); }
+
 // Cuts every line's key, upper-cases it where the comparison needs that, and
 // hashes it, a chunk of lines at a time and ahead of the lookup. The chunks
 // go round a few slots; every lookup reading them takes them in line order
@@ -459,6 +464,17 @@ struct PreparedKey {
 class KeyPreparer {
 public:
     static constexpr std::int64_t kChunk = 1024;
+    // With two lookups, where each one's keys begin in every run of this many lines.
+    static constexpr int kOwnStep = 16;
+
+    // A chunk's keys as lookup `reader` reads them: every line's, and with
+    // two lookups, in line order, the offsets of the keys that this lookup
+    // looks up.
+    struct ChunkKeys {
+        const PreparedKey* keys;
+        const std::uint16_t* own;     // offsets in the chunk
+        const std::uint16_t* ownFrom; // own[ownFrom[k]] is the first at or after line k * kOwnStep
+    };
 
     // `readers` lookups (1 or 2) read the keys; `maker` asks for a thread
     // that only makes chunks.
@@ -466,7 +482,10 @@ public:
                 Codec codec, bool testInclude, int readers, bool maker)
         : lines_(lines), filters_(filters), upper_(upper), exact_(exact), codec_(codec), testInclude_(testInclude),
           n_(lines.ListCount()), chunks_((n_ + kChunk - 1) / kChunk), readers_(readers) {
-        for (Slot& s : slots_) s.keys = std::make_unique<PreparedKey[]>(kChunk);
+        for (Slot& s : slots_) {
+            s.keys = std::make_unique<PreparedKey[]>(kChunk);
+            if (readers_ == 2) s.own = std::make_unique<std::uint16_t[]>(2 * kChunk);
+        }
         if (maker) {
             try {
                 maker_ = std::thread([this] { work(); });
@@ -479,12 +498,14 @@ public:
     KeyPreparer(const KeyPreparer&) = delete;
     KeyPreparer& operator=(const KeyPreparer&) = delete;
 
-    // Line i's key for lookup `reader`. Each lookup asks for lines in order,
-    // no further than two chunks beyond the last one it gave back with done().
-    const PreparedKey& at(int reader, std::int64_t i) {
+    // The keys of line i's chunk for lookup `reader`. Each lookup asks for
+    // lines in order, no further than two chunks beyond the last one it gave
+    // back with done().
+    ChunkKeys chunkOf(int reader, std::int64_t i) {
         const std::int64_t chunk = i / kChunk;
         if (chunk >= ready_[reader]) obtain(reader, chunk);
-        return slots_[chunk % kSlots].keys[i % kChunk];
+        const Slot& slot = slots_[chunk % kSlots];
+        return {slot.keys.get(), slot.own.get() + (reader == 0 ? 0 : kChunk), slot.ownFrom[reader]};
     }
     // Lookup `reader` has dealt with every line before `end`.
     void done(int reader, std::int64_t end) {
@@ -519,6 +540,8 @@ private:
     static constexpr int kSlots = 4;
     struct Slot {
         std::unique_ptr<PreparedKey[]> keys;
+        std::unique_ptr<std::uint16_t[]> own; // with two lookups: each one's kChunk offsets
+        std::uint16_t ownFrom[2][kChunk / kOwnStep + 1];
         UpperBuffer upper; // one key's upper case at a time, to hash
     };
 
@@ -610,6 +633,33 @@ private:
                 // and made again in the rare case that a comparison needs it.
                 p.hash = hashExact(upper_(key, slot.upper, codec_));
             }
+        }
+        if (readers_ == 2) listOwnKeys(slot, count);
+    }
+
+    // Sorts the chunk's keys to the two lookups, without a branch on either
+    // the state or the lane: each key's offset is written to both lists and
+    // kept by one.
+    static void listOwnKeys(Slot& slot, std::int32_t count) {
+        std::uint16_t* const own0 = slot.own.get();
+        std::uint16_t* const own1 = own0 + kChunk;
+        std::uint16_t n0 = 0, n1 = 0;
+        for (std::int32_t b = 0; b < count; ++b) {
+            if (b % kOwnStep == 0) {
+                slot.ownFrom[0][b / kOwnStep] = n0;
+                slot.ownFrom[1][b / kOwnStep] = n1;
+            }
+            const PreparedKey& p = slot.keys[b];
+            const auto keyed = static_cast<std::uint16_t>(p.state == 0);
+            const auto lane = static_cast<std::uint16_t>(laneOfHash(p.hash));
+            own0[n0] = static_cast<std::uint16_t>(b);
+            own1[n1] = static_cast<std::uint16_t>(b);
+            n0 = static_cast<std::uint16_t>(n0 + (keyed & (lane ^ 1)));
+            n1 = static_cast<std::uint16_t>(n1 + (keyed & lane));
+        }
+        for (std::int32_t k = (count + kOwnStep - 1) / kOwnStep; k <= kChunk / kOwnStep; ++k) {
+            slot.ownFrom[0][k] = n0;
+            slot.ownFrom[1][k] = n1;
         }
     }
 
@@ -868,9 +918,6 @@ DuplicateScan FindDuplicates(LoadedDocument& doc, const LineFilters& filters, co
     };
     auto tagOf = [&](std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32) & ~indexMask; };
     auto firstLineOf = [&](std::uint32_t slot) { return static_cast<std::int32_t>((slot & indexMask) - 1); };
-    // The lane takes the lowest bit of the high half, which the tag leaves out
-    // (the line index fills the low bits of a slot).
-    auto laneOf = [&](std::uint64_t hash) { return lanes == 1 ? 0 : static_cast<int>((hash >> 32) & 1); };
 
     // Lines go through a four-stage pipeline, one batch per stage: a look at
     // the key's table slot (fetching it), a look at the slot (fetching the
@@ -909,14 +956,23 @@ DuplicateScan FindDuplicates(LoadedDocument& doc, const LineFilters& filters, co
         auto home = [&](std::uint64_t hash) {
             return static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(hash)) * laneSlots) >> 32);
         };
-        // Runs f on every key of the batch that this lane looks up.
+        // Runs f on every key of the batch that this lane looks up. Two
+        // lanes go through lists of their own keys: a test of each key's
+        // lane would fail to be predicted every other key.
+        constexpr int kOwnStep = KeyPreparer::kOwnStep;
+        static_assert(kBatchOneLane % kOwnStep == 0 && kBatchTwoLanes % kOwnStep == 0);
         auto eachOwnKey = [&](std::int64_t batch, auto&& f) {
             const std::int64_t base = batch * batchLines;
-            const int count = static_cast<int>(std::min<std::int64_t>(batchLines, N - base));
-            for (int b = 0; b < count; ++b) {
-                const PreparedKey& p = keys.at(lane, base + b);
-                if (p.state == 0 && laneOf(p.hash) == lane) f(p);
+            const KeyPreparer::ChunkKeys c = keys.chunkOf(lane, base);
+            const auto off = static_cast<int>(base % KeyPreparer::kChunk);
+            if (lanes == 2) {
+                for (int k = c.ownFrom[off / kOwnStep], end = c.ownFrom[(off + batchLines) / kOwnStep]; k < end; ++k)
+                    f(c.keys[c.own[k]]);
+                return;
             }
+            const int count = static_cast<int>(std::min<std::int64_t>(batchLines, N - base));
+            for (int b = 0; b < count; ++b)
+                if (c.keys[off + b].state == 0) f(c.keys[off + b]);
         };
         // The first slot of a key's probe whose tag matches, among the few
         // the probe is likely to meet (a key often stands a slot or two past
@@ -959,77 +1015,90 @@ DuplicateScan FindDuplicates(LoadedDocument& doc, const LineFilters& filters, co
                 });
             }
         };
+        // Finds line i's group by its key, or begins one.
+        auto lookUpKey = [&](std::int64_t i, const PreparedKey& p) {
+            const std::uint32_t tag = tagOf(p.hash);
+            std::size_t s = home(p.hash);
+            std::int32_t g = -1;
+            for (;; s = s + 1 == laneSlots ? 0 : s + 1) {
+                const Slot slot = t[s];
+                if (narrow(slot) == 0) break;
+                if ((narrow(slot) & ~indexMask) != tag) continue;
+                bool same;
+                std::string_view candKey;
+                if constexpr (kWide) {
+                    const auto at = static_cast<std::size_t>(slot >> 32);
+                    // The key's very bytes where the line ends with
+                    // them: the same key in either comparison,
+                    // without a search for where the line ends.
+                    if (BlockLineEndsWithKey(text, textEnd, at, p.key, lfEndsLines, trimmed)) {
+                        if (!exact) markSameBytes(i);
+                        g = firstLineOf(narrow(slot));
+                        break;
+                    }
+                    if (wholeLinesExactly) continue;
+                    candKey = BlockLineKey(text, textEnd, at, lfEndsLines, trimmed);
+                } else {
+                    candKey = filters.PreprocessView(lines.ListView(firstLineOf(narrow(slot))), true);
+                }
+                if (candKey.size() == p.key.size() &&
+                    std::memcmp(candKey.data(), p.key.data(), p.key.size()) == 0) {
+                    same = true; // the same bytes: the same key in either comparison
+                    if (!exact) markSameBytes(i);
+                } else if (exact) {
+                    same = false;
+                } else {
+                    // Their upper-case forms, where ASCII folding
+                    // is not all it takes.
+                    auto form = [&](std::string_view k, UpperBuffer& room) {
+                        return codec == Codec::Windows1252 || anyHighByte(k) ? upper(k, room, codec) : k;
+                    };
+                    const std::string_view candForm = form(candKey, rooms.candidate);
+                    const std::string_view keyForm = form(p.key, rooms.key);
+                    same = candForm.size() == keyForm.size() &&
+                           equalFolded(candForm.data(), keyForm.data(), keyForm.size());
+                }
+                if (same) {
+                    g = firstLineOf(narrow(slot));
+                    break;
+                }
+            }
+            if (g < 0) {
+                if (++counted.keys > laneCap) throw TableFull{};
+                Slot slot = tag | static_cast<std::uint32_t>(i + 1);
+                if constexpr (kWide) slot |= static_cast<std::uint64_t>(p.key.data() - text) << 32;
+                t[s] = slot;
+                lineGroup[i] = static_cast<std::int32_t>(i); // a group of one
+            } else {
+                lineGroup[i] = g;
+            }
+        };
         auto settle = [&](std::int64_t batch) {
             const std::int64_t base = batch * batchLines;
             const int count = static_cast<int>(std::min<std::int64_t>(batchLines, N - base));
-            for (int b = 0; b < count; ++b) {
-                const std::int64_t i = base + b;
-                const PreparedKey& p = keys.at(lane, i);
-                if (p.state == kNotKeyed) {
-                    if (mainLane) lineGroup[i] = kNotKeyed;
-                } else if (p.state == kEmptyKey) {
-                    if (mainLane) {
+            const KeyPreparer::ChunkKeys c = keys.chunkOf(lane, base);
+            const auto off = static_cast<int>(base % KeyPreparer::kChunk);
+            if (lanes == 2) {
+                const std::int64_t chunkFirst = base - off;
+                for (int k = c.ownFrom[off / kOwnStep], end = c.ownFrom[(off + batchLines) / kOwnStep]; k < end; ++k)
+                    lookUpKey(chunkFirst + c.own[k], c.keys[c.own[k]]);
+            }
+            // The main lane also writes the lines without a key, and runs the
+            // progress step; alone, it looks up every key in between.
+            if (mainLane) {
+                for (int b = 0; b < count; ++b) {
+                    const std::int64_t i = base + b;
+                    const PreparedKey& p = c.keys[off + b];
+                    if (p.state == kNotKeyed) {
+                        lineGroup[i] = kNotKeyed;
+                    } else if (p.state == kEmptyKey) {
                         lineGroup[i] = kEmptyKey;
                         if (reportEmpty) scan.sEmptyLines.push_back(static_cast<std::int32_t>(i));
+                    } else if (lanes == 1) {
+                        lookUpKey(i, p);
                     }
-                } else if (laneOf(p.hash) == lane) {
-                    const std::uint32_t tag = tagOf(p.hash);
-                    std::size_t s = home(p.hash);
-                    std::int32_t g = -1;
-                    for (;; s = s + 1 == laneSlots ? 0 : s + 1) {
-                        const Slot slot = t[s];
-                        if (narrow(slot) == 0) break;
-                        if ((narrow(slot) & ~indexMask) != tag) continue;
-                        bool same;
-                        std::string_view candKey;
-                        if constexpr (kWide) {
-                            const auto at = static_cast<std::size_t>(slot >> 32);
-                            // The key's very bytes where the line ends with
-                            // them: the same key in either comparison,
-                            // without a search for where the line ends.
-                            if (BlockLineEndsWithKey(text, textEnd, at, p.key, lfEndsLines, trimmed)) {
-                                if (!exact) markSameBytes(i);
-                                g = firstLineOf(narrow(slot));
-                                break;
-                            }
-                            if (wholeLinesExactly) continue;
-                            candKey = BlockLineKey(text, textEnd, at, lfEndsLines, trimmed);
-                        } else {
-                            candKey = filters.PreprocessView(lines.ListView(firstLineOf(narrow(slot))), true);
-                        }
-                        if (candKey.size() == p.key.size() &&
-                            std::memcmp(candKey.data(), p.key.data(), p.key.size()) == 0) {
-                            same = true; // the same bytes: the same key in either comparison
-                            if (!exact) markSameBytes(i);
-                        } else if (exact) {
-                            same = false;
-                        } else {
-                            // Their upper-case forms, where ASCII folding
-                            // is not all it takes.
-                            auto form = [&](std::string_view k, UpperBuffer& room) {
-                                return codec == Codec::Windows1252 || anyHighByte(k) ? upper(k, room, codec) : k;
-                            };
-                            const std::string_view candForm = form(candKey, rooms.candidate);
-                            const std::string_view keyForm = form(p.key, rooms.key);
-                            same = candForm.size() == keyForm.size() &&
-                                   equalFolded(candForm.data(), keyForm.data(), keyForm.size());
-                        }
-                        if (same) {
-                            g = firstLineOf(narrow(slot));
-                            break;
-                        }
-                    }
-                    if (g < 0) {
-                        if (++counted.keys > laneCap) throw TableFull{};
-                        Slot slot = tag | static_cast<std::uint32_t>(i + 1);
-                        if constexpr (kWide) slot |= static_cast<std::uint64_t>(p.key.data() - text) << 32;
-                        t[s] = slot;
-                        lineGroup[i] = static_cast<std::int32_t>(i); // a group of one
-                    } else {
-                        lineGroup[i] = g;
-                    }
+                    if (!progressStep(i)) return i;
                 }
-                if (mainLane && !progressStep(i)) return i;
             }
             keys.done(lane, base + count);
             return std::int64_t{-1};

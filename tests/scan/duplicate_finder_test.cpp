@@ -294,23 +294,33 @@ TEST(FindDuplicates, ProgressStepRunsAfterEveryLineAndCanStopTheScan) {
 }
 
 TEST(FindDuplicates, LargeListsGiveTheSameGroupsWhetherRunToTheEndOrStopped) {
-    // Enough lines for the keys to be made ahead on a second thread; the
-    // groups must be what a plain count of the (folded) keys says.
+    // Enough lines for the keys to be made ahead on a second thread, and
+    // for two lookups to share them; the groups must be what a plain count
+    // of the (folded) keys says, and the blank lines, wherever they fall
+    // among the keys of either lookup, one last group in line order.
     std::mt19937 rng(7);
     std::vector<std::string> lines;
+    std::vector<int> blankLines;
     const char* words[] = {"alpha", "Beta", "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "\xD0\xB4\xD0\xBE\xD0\xBC", "  gamma ", ""};
-    for (int i = 0; i < 30000; ++i)
+    for (int i = 0; i < 30000; ++i) {
+        if (rng() % 40 == 0) {
+            blankLines.push_back(i + 1);
+            lines.push_back(rng() % 2 ? "" : " \t ");
+            continue;
+        }
         lines.push_back(std::string(words[rng() % std::size(words)]) + " " + std::to_string(rng() % 9000));
+    }
     for (const bool exact : {true, false}) {
         SettingsValues s = SettingsValues::Defaults();
         s.Load_CaseSensitive = exact ? 1 : 0;
+        s.Load_IgnoreEmptyLines = 0;
         std::map<std::string, int> count;
         LineFilters filters(s, Codec::Utf8);
         for (const auto& l : lines) {
             const std::string key = filters.PreprocessLine(l, true);
-            ++count[exact ? key : toUpper(key, Codec::Utf8)];
+            if (!key.empty()) ++count[exact ? key : toUpper(key, Codec::Utf8)];
         }
-        std::int32_t groups = 0, members = 0;
+        std::int32_t groups = 1, members = static_cast<std::int32_t>(blankLines.size());
         for (const auto& [key, c] : count)
             if (c > 1) {
                 ++groups;
@@ -318,7 +328,11 @@ TEST(FindDuplicates, LargeListsGiveTheSameGroupsWhetherRunToTheEndOrStopped) {
             }
         auto r = scan(lines, s);
         EXPECT_EQ(r.result.lUniqueDups, groups) << exact;
-        EXPECT_EQ(r.doc.lstDuplicates.ListCount(), members) << exact;
+        ASSERT_EQ(r.doc.lstDuplicates.ListCount(), members) << exact;
+        for (std::size_t k = 0; k < blankLines.size(); ++k) {
+            const std::string entry = r.doc.lstDuplicates.List(members - static_cast<std::int32_t>(blankLines.size() - k));
+            ASSERT_EQ(std::stoi(entry.substr(entry.find('[') + 1)), blankLines[k]) << entry;
+        }
 
         // Stopped a third of the way in: nothing of the lines after it.
         ProgressStep stopper(1000, [](std::int64_t i) { return i < 10000; });
