@@ -113,6 +113,7 @@ LineFilters::LineFilters(const SettingsValues& s, Codec codec, bool bRegExpAvail
                                                                   : WildcardToRegExp(s.Load_TxtProcessFilter);
         advancedPattern_ = CompiledPattern(pattern, isOn(s.Load_ChkProcessCase), codec);
     }
+    linesAreKeys_ = keysAreLines();
 }
 
 bool LineFilters::PassesIncludeFilter(std::string_view line) const {
@@ -169,7 +170,7 @@ bool LineFilters::preprocess(std::string_view& k, bool bWhitespaceStep) const {
     return true;
 }
 
-std::string_view LineFilters::PreprocessView(std::string_view line, bool bWhitespaceStep) const {
+std::string_view LineFilters::preprocessView(std::string_view line, bool bWhitespaceStep) const {
     std::string_view k = line;
     try {
         if (!preprocess(k, bWhitespaceStep)) return line;

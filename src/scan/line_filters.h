@@ -27,8 +27,13 @@ public:
     std::string PreprocessLine(std::string_view line, bool bWhitespaceStep) const;
 
     // The same key without a copy: every step only cuts the line, so the key is
-    // always a piece of `line`.
-    std::string_view PreprocessView(std::string_view line, bool bWhitespaceStep) const;
+    // always a piece of `line`. Where the keys are lines, whole or trimmed,
+    // a line with nothing to trim at either end is its own key, without a
+    // call.
+    std::string_view PreprocessView(std::string_view line, bool bWhitespaceStep) const {
+        if (linesAreKeys_ && (!(bWhitespaceStep && removeWhitespace_) || nothingToTrim(line))) return line;
+        return preprocessView(line, bWhitespaceStep);
+    }
 
     // False when every line passes without a test (no pattern is active and the
     // regular-expression engine is there).
@@ -59,6 +64,12 @@ private:
     };
     // Returns false when a setting makes a step fail (the line stays unchanged).
     bool preprocess(std::string_view& k, bool bWhitespaceStep) const;
+    std::string_view preprocessView(std::string_view line, bool bWhitespaceStep) const;
+    // The whitespace step takes spaces and control characters off both ends.
+    static bool nothingToTrim(std::string_view line) noexcept {
+        return !line.empty() && static_cast<unsigned char>(line.front()) > ' ' &&
+               static_cast<unsigned char>(line.back()) > ' ';
+    }
 
     Codec codec_;
     bool bRegExpAvailable_;
@@ -77,6 +88,7 @@ private:
     std::string cutAtStr_;
     bool advanced_ = false;
     CompiledPattern advancedPattern_;
+    bool linesAreKeys_ = false; // keysAreLines(), as the settings left it
 };
 
 } // namespace twinsift
