@@ -84,63 +84,78 @@ inline std::uint64_t finish(std::uint64_t h) {
     return h;
 }
 
-// Long keys are hashed in four independent lanes of eight bytes, so that the
-// multiplications overlap instead of waiting on each other; `fold` maps each
-// word first. Leaves in h the state to go on with for the last 0 to 31 bytes.
-// With kAsciiOnly it gives up (false) at the first 32 bytes that hold a byte
-// above ASCII.
+// A key's bytes hashed with every 8-byte word mapped by `fold` first (which
+// must map each byte on its own). Fixed-size loads that may overlap stand for
+// variable-length ones, and the key length, mixed in first, tells apart keys
+// whose words would otherwise agree; a key of up to 64 bytes takes at most
+// two tests of its length and a loop of at most one turn. Keys over 16 bytes
+// are hashed in four independent lanes, so that the multiplications overlap
+// instead of waiting on each other. With kAsciiOnly it gives up (false) on a
+// key with a byte above ASCII, at the latest once all its words are read.
 template <bool kAsciiOnly, class Fold>
-inline bool hashLanes(std::uint64_t& h, const char*& p, std::size_t& n, Fold fold) {
-    if (n < 32) return true;
-    std::uint64_t a = h, b = h ^ 0x9E3779B97F4A7C15ull, c = h ^ 0xD6E8FEB86659FD93ull, d = h ^ 0xA0761D6478BD642Full;
-    for (; n >= 32; p += 32, n -= 32) {
-        const std::uint64_t w0 = load8(p), w1 = load8(p + 8), w2 = load8(p + 16), w3 = load8(p + 24);
-        if constexpr (kAsciiOnly) {
-            if (((w0 | w1 | w2 | w3) & kHigh) != 0) return false;
+inline bool hashKey(const char* p, std::size_t n, Fold fold, std::uint64_t& hash) {
+    const std::uint64_t h = n * 0xC2B2AE3D27D4EB4Full;
+    if (n <= 16) {
+        std::uint64_t x = 0, y = 0;
+        if (n >= 8) {
+            x = load8(p);
+            y = load8(p + n - 8);
+        } else if (n >= 4) {
+            std::uint32_t u, v;
+            std::memcpy(&u, p, 4);
+            std::memcpy(&v, p + n - 4, 4);
+            x = u;
+            y = v;
+        } else if (n > 0) {
+            x = static_cast<unsigned char>(p[0]) | (static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8) |
+                (static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16);
         }
-        a = mix(a, fold(w0));
-        b = mix(b, fold(w1));
-        c = mix(c, fold(w2));
-        d = mix(d, fold(w3));
+        if constexpr (kAsciiOnly) {
+            if (((x | y) & kHigh) != 0) return false;
+        }
+        hash = finish(mix(mix(h, fold(x)), fold(y)));
+        return true;
     }
-    h = mix(mix(mix(a, b), c), d);
+    std::uint64_t a = h, b = h ^ 0x9E3779B97F4A7C15ull, c = h ^ 0xD6E8FEB86659FD93ull, d = h ^ 0xA0761D6478BD642Full;
+    const char* const end = p + n;
+    if (n > 32) {
+        do {
+            const std::uint64_t w0 = load8(p), w1 = load8(p + 8), w2 = load8(p + 16), w3 = load8(p + 24);
+            if constexpr (kAsciiOnly) {
+                if (((w0 | w1 | w2 | w3) & kHigh) != 0) return false;
+            }
+            a = mix(a, fold(w0));
+            b = mix(b, fold(w1));
+            c = mix(c, fold(w2));
+            d = mix(d, fold(w3));
+            p += 32;
+        } while (end - p > 32);
+        p = end - 32; // the last 32 bytes, which may overlap the block before
+    }
+    // The last 17 to 32 bytes: two words from the front, two to the end.
+    const std::uint64_t w0 = load8(p), w1 = load8(p + 8), w2 = load8(end - 16), w3 = load8(end - 8);
+    if constexpr (kAsciiOnly) {
+        if (((w0 | w1 | w2 | w3) & kHigh) != 0) return false;
+    }
+    a = mix(a, fold(w0));
+    b = mix(b, fold(w1));
+    c = mix(c, fold(w2));
+    d = mix(d, fold(w3));
+    hash = finish(mix(mix(mix(a, b), c), d));
     return true;
 }
 
 // Hash of the exact bytes.
 std::uint64_t hashExact(std::string_view s) {
-    std::uint64_t h = s.size() * 0xC2B2AE3D27D4EB4Full;
-    const char* p = s.data();
-    std::size_t n = s.size();
-    hashLanes<false>(h, p, n, [](std::uint64_t w) { return w; });
-    for (; n >= 8; p += 8, n -= 8) h = mix(h, load8(p));
-    if (n) h = mix(h, loadTail(p, n));
-    return finish(h);
+    std::uint64_t hash;
+    hashKey<false>(s.data(), s.size(), [](std::uint64_t w) { return w; }, hash);
+    return hash;
 }
 
 // The hash of a key of ASCII bytes with its letters folded, which is
-// hashExact() of its upper case. False, early, for a key with any byte above
-// ASCII: its upper case is the codec's to say.
-bool hashAscii(std::string_view s, std::uint64_t& hash) {
-    std::uint64_t h = s.size() * 0xC2B2AE3D27D4EB4Full;
-    const char* p = s.data();
-    std::size_t n = s.size();
-    if (!hashLanes<true>(h, p, n, foldAscii)) return false;
-    std::uint64_t acc = 0;
-    for (; n >= 8; p += 8, n -= 8) {
-        const std::uint64_t w = load8(p);
-        acc |= w;
-        h = mix(h, foldAscii(w));
-    }
-    if (n) {
-        const std::uint64_t w = loadTail(p, n);
-        acc |= w;
-        h = mix(h, foldAscii(w));
-    }
-    if ((acc & kHigh) != 0) return false;
-    hash = finish(h);
-    return true;
-}
+// hashExact() of its upper case. False for a key with any byte above ASCII:
+// its upper case is the codec's to say.
+bool hashAscii(std::string_view s, std::uint64_t& hash) { return hashKey<true>(s.data(), s.size(), foldAscii, hash); }
 
 bool equalFolded(const char* a, const char* b, std::size_t n) {
     for (; n >= 8; a += 8, b += 8, n -= 8)
