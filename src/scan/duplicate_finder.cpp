@@ -299,19 +299,23 @@ private:
                 found += c >= 0xC0;
             }
         }
+        out[n] = 0; // see upperLead
         for (std::size_t h = 0; h < found; ++h)
             if (!upperLead(s, leads[h], out)) return static_cast<std::size_t>(writeFrom(s, leads[h], out + leads[h]) - out);
         return n;
     }
 
     // Puts the character whose lead is s[at] in upper case at out + at,
-    // where every byte of s so far stands folded; may write out[at + 1] past
-    // the end (out has room for it). False when the rest takes the general
-    // way (an upper case of another length, a four-byte character).
+    // where every byte of s so far stands folded, and the byte after it too,
+    // as does a 0 after the last byte: the lead of a key's last byte stays.
+    // (Folding leaves the bytes above ASCII as they are, and a folded
+    // letter after a lead finds the same entry as the letter.) May write
+    // out[at + 1] past the end (out has room for it). False when the rest
+    // takes the general way (an upper case of another length, a four-byte
+    // character).
     bool upperLead(std::string_view s, std::size_t at, char* const out) const {
         const auto* const b = reinterpret_cast<const unsigned char*>(s.data());
-        // After the last byte, a 0 stands in for the next: the lead stays.
-        const unsigned next = at + 1 < s.size() ? b[at + 1] : 0;
+        const unsigned next = static_cast<unsigned char>(out[at + 1]);
         const std::uint16_t e = pair_[((b[at] - 0xC0u) << 8) | next];
         if (e != kPairGeneral) {
             std::memcpy(out + at, &e, 2);
@@ -362,6 +366,7 @@ private:
             const std::size_t length = std::min(kOffsetWindow, s.size() - w);
             const std::size_t found = upperAsciiFindLeads(s.data() + w, length, out + w, leads);
             std::size_t next = w + length;
+            if (next == s.size()) out[next] = 0; // see upperLead
             for (std::size_t h = 0; h < found; ++h) {
                 const std::size_t at = w + leads[h];
                 if (next < s.size() && at + 3 > next) {
