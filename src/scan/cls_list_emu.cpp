@@ -3,6 +3,7 @@
 #include "scan/text_codec.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace twinsift {
@@ -29,17 +30,35 @@ const char* clsListEmu::store(std::string_view text) {
 }
 
 namespace {
-// Writes x with at least `width` digits at p; returns the end.
+// The hundred two-digit numbers "00" to "99", one after the other.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
+// Writes x with at least `width` digits at p; returns the end. The digits
+// go from the end backwards, two at a time.
 char* writePadded(char* p, std::uint32_t x, std::int32_t width) {
-    char digits[10];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + x % 10);
-        x /= 10;
-    } while (x > 0);
-    for (int k = n; k < width; ++k) *p++ = '0';
-    while (n > 0) *p++ = digits[--n];
-    return p;
+    int digits = 1;
+    for (std::uint32_t power = 10; digits < 10 && x >= power; power *= 10) ++digits;
+    char* const end = p + std::max(digits, width);
+    char* q = end;
+    for (; x >= 100; x /= 100) {
+        q -= 2;
+        std::memcpy(q, &kDigitPairs[(x % 100) * 2], 2);
+    }
+    if (x >= 10) {
+        q -= 2;
+        std::memcpy(q, &kDigitPairs[x * 2], 2);
+    } else {
+        *--q = static_cast<char>('0' + x);
+    }
+    while (q > p) *--q = '0';
+    return end;
 }
 // Writes an entry's "[" + padded line number + "]   " at p; returns the end.
 char* writeEntryHead(char* p, std::uint32_t lineNumber, std::int32_t width) {

@@ -209,6 +209,30 @@ TEST(ClsListEmu, EntryItemsPutTheirTextTogetherFromTheBorrowedKey) {
     EXPECT_EQ(dups.EntryLineNumber(0), 0);
 }
 
+TEST(ClsListEmu, EntryNumbersArePaddedToTheWidthAndNeverCut) {
+    // Every number of digits, at both of its edges, under every width.
+    std::vector<std::uint32_t> numbers = {1, 0x7FFFFFFFu};
+    for (std::uint32_t power = 10; power <= 1000000000u; power *= 10) {
+        numbers.push_back(power - 1);
+        numbers.push_back(power);
+        if (power == 1000000000u) break;
+    }
+    for (std::int32_t width = 1; width <= 10; ++width) {
+        clsListEmu dups;
+        dups.SetEntryWidth(width);
+        for (const std::uint32_t n : numbers) dups.AddEntryRef("k", 1, static_cast<std::int32_t>(n));
+        std::string block;
+        dups.AppendLines(0, dups.ListCount(), block);
+        std::string expected;
+        for (const std::uint32_t n : numbers) {
+            const std::string digits = std::to_string(n);
+            expected += "[" + std::string(static_cast<std::size_t>(std::max<std::int32_t>(width - static_cast<std::int32_t>(digits.size()), 0)), '0') +
+                        digits + "]   k\n";
+        }
+        EXPECT_EQ(block, expected) << "width " << width;
+    }
+}
+
 TEST(ClsListEmu, EntriesKeepTheirSortableTextWhenItemsMove) {
     clsListEmu lines = bulkLoaded({"b\na\nb\na"});
     clsListEmu dups;
