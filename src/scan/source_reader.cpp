@@ -3,6 +3,7 @@
 #include "scan/byte_count.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -52,6 +53,30 @@ struct FileScan {
     bool utf8 = true;
 };
 
+// Counts the CRs and checks the UTF-8 of the bytes a reader has read so far:
+// on the reader's own thread, or on another one a chunk behind the reader.
+class FileChecker {
+public:
+    // The bytes [0, upTo) of `data` are read; `final` when that is all.
+    void feed(const char* data, std::size_t upTo, bool final) {
+        if (upTo > counted_) {
+            scan_.crCount += countByte(data + counted_, upTo - counted_, '\r');
+            counted_ = upTo;
+        }
+        utf8_.feed(data, upTo, final);
+    }
+    FileScan result() const {
+        FileScan r = scan_;
+        r.utf8 = utf8_.valid();
+        return r;
+    }
+
+private:
+    FileScan scan_;
+    std::size_t counted_ = 0;
+    Utf8Checker utf8_;
+};
+
 // Reads a whole file, counting CRs and checking UTF-8 on the way; false when it
 // cannot be opened or read.
 bool readWholeFile(const std::string& path, ByteBlock& out, std::size_t& size, FileScan& scan) {
@@ -63,32 +88,60 @@ bool readWholeFile(const std::string& path, ByteBlock& out, std::size_t& size, F
     std::setvbuf(f.get(), nullptr, _IONBF, 0);
     std::size_t cap = ec ? std::size_t{1} << 16 : static_cast<std::size_t>(expected) + 1;
     ByteBlock buf(cap);
+    FileChecker checker;
     // Fresh memory costs a page fault per page, and on virtual machines that is
-    // most of the load time; the other core takes those faults ahead of the reader.
+    // most of the load time; the other core takes those faults ahead of the
+    // reader. Then it counts and checks what the reader has read, a chunk
+    // behind it, which leaves the reader only the reading.
+    // The bytes read so far, and two flags: the reading has ended (check the
+    // rest), or the helper must stop now.
+    constexpr std::size_t kDone = ~(~std::size_t{0} >> 1), kStop = kDone >> 1;
+    std::atomic<std::size_t> readSoFar{0};
     std::atomic<bool> stopPrefault{false};
-    std::thread prefaulter;
+    std::thread helper;
     if (cap >= kPrefaultFrom) {
         try {
-            prefaulter = std::thread([p = buf.data(), cap, &stopPrefault] { prefaultFreshBlock(p, cap, &stopPrefault); });
+            helper = std::thread([p = buf.data(), cap, &stopPrefault, &readSoFar, &checker] {
+                prefaultFreshBlock(p, cap, &stopPrefault);
+                for (std::size_t seen = 0;;) {
+                    const std::size_t now = readSoFar.load(std::memory_order_acquire);
+                    if (now & kStop) return;
+                    if (now == seen) {
+                        readSoFar.wait(seen, std::memory_order_acquire);
+                        continue;
+                    }
+                    checker.feed(p, now & ~kDone, (now & kDone) != 0);
+                    if (now & kDone) return;
+                    seen = now;
+                }
+            });
         } catch (const std::system_error&) {
-            // No thread to spare: the reader takes the faults itself.
+            // No thread to spare: the reader takes the faults itself, and checks.
         }
     }
-    auto stopPrefaulting = [&] {
-        stopPrefault = true;
-        if (prefaulter.joinable()) prefaulter.join();
+    const bool helperChecks = helper.joinable();
+    // Ends the helper at once (it leaves the checker where it stopped), or
+    // waits for it to check the last bytes.
+    auto endHelper = [&](bool now) {
+        stopPrefault.store(true, std::memory_order_relaxed);
+        if (now) {
+            readSoFar.fetch_or(kStop, std::memory_order_release);
+            readSoFar.notify_one();
+        }
+        if (helper.joinable()) helper.join();
     };
     struct Join {
-        decltype(stopPrefaulting)& stop;
-        ~Join() { stop(); }
-    } join{stopPrefaulting};
+        decltype(endHelper)& end;
+        ~Join() { end(true); }
+    } join{endHelper};
+    bool checkingHere = !helperChecks;
     std::size_t got = 0;
-    Utf8Checker utf8;
-    scan = FileScan{};
     for (;;) {
         if (got == cap) {
-            // The file grew while we read it: keep going into a larger block.
-            stopPrefaulting();
+            // The file grew while we read it: keep going into a larger block,
+            // and the checking here.
+            endHelper(true);
+            checkingHere = true;
             ByteBlock bigger(cap * 2);
             std::memcpy(bigger.data(), buf.data(), got);
             buf = std::move(bigger);
@@ -96,13 +149,23 @@ bool readWholeFile(const std::string& path, ByteBlock& out, std::size_t& size, F
         }
         const std::size_t n = std::fread(buf.data() + got, 1, std::min(kChunk, cap - got), f.get());
         if (n == 0) break;
-        scan.crCount += countByte(buf.data() + got, n, '\r');
         got += n;
-        utf8.feed(buf.data(), got, false);
+        if (checkingHere) {
+            checker.feed(buf.data(), got, false);
+        } else {
+            readSoFar.store(got, std::memory_order_release);
+            readSoFar.notify_one();
+        }
     }
     if (std::ferror(f.get())) return false;
-    utf8.feed(buf.data(), got, true);
-    scan.utf8 = utf8.valid();
+    if (checkingHere) {
+        checker.feed(buf.data(), got, true);
+    } else {
+        readSoFar.store(got | kDone, std::memory_order_release);
+        readSoFar.notify_one();
+        endHelper(false);
+    }
+    scan = checker.result();
     out = std::move(buf);
     size = got;
     return true;

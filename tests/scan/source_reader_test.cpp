@@ -197,6 +197,33 @@ TEST(SourceReader, ChoosesUtf8OnlyWhenEveryFileIsValidUtf8) {
     EXPECT_EQ(r.doc.codec, Codec::Windows1252);
 }
 
+TEST(SourceReader, CountsAndChecksBigFilesAcrossTheirReadingChunks) {
+    // Files of several reading chunks (4 MiB), which another thread counts
+    // and checks behind the reader: a three-byte character across the first
+    // chunk's end, and a broken byte in the middle or as the very last one.
+    constexpr std::size_t kRecords = 1400000;
+    std::string text(6, 'x'); // puts the lead of a record's character at 4 MiB - 1
+    text.reserve(6 + kRecords * 7 + 1);
+    for (std::size_t i = 0; i < kRecords; ++i) text += "ab\xE4\xB8\xAD\r\n";
+    ASSERT_EQ(static_cast<unsigned char>(text[(std::size_t{4} << 20) - 1]), 0xE4);
+    TempDir d;
+    auto r = load({d.write("valid.txt", text)});
+    ASSERT_TRUE(r.count.ok);
+    EXPECT_EQ(r.count.total, static_cast<std::int64_t>(kRecords));
+    EXPECT_EQ(r.doc.codec, Codec::Utf8);
+    EXPECT_EQ(r.doc.lstOriginal.List(599185), "ab\xE4\xB8\xAD"); // the line across the chunks
+
+    std::string broken = text;
+    broken[(std::size_t{6} << 20) + 3] = '\xFF';
+    r = load({d.write("middle.txt", broken)});
+    EXPECT_EQ(r.count.total, static_cast<std::int64_t>(kRecords));
+    EXPECT_EQ(r.doc.codec, Codec::Windows1252);
+
+    r = load({d.write("last.txt", text + "\xC3")});
+    EXPECT_EQ(r.count.total, static_cast<std::int64_t>(kRecords) + 1);
+    EXPECT_EQ(r.doc.codec, Codec::Windows1252);
+}
+
 TEST(SourceReader, PlacesEachFileInTheLineList) {
     TempDir d;
     auto r = load({d.write("3.txt", "1\r\n2\r\n3\r\n"), d.write("5.txt", "a\nb\nc\nd\ne")});
