@@ -92,9 +92,9 @@ bool readWholeFile(const std::string& path, ByteBlock& out, std::size_t& size, F
     // Fresh memory costs a page fault per page, and on virtual machines that is
     // most of the load time; the other core takes those faults ahead of the
     // reader. Then it counts and checks what the reader has read, a chunk
-    // behind it, which leaves the reader only the reading.
-    // The bytes read so far, and two flags: the reading has ended (check the
-    // rest), or the helper must stop now.
+    // behind it, which leaves the reader only the reading. The reader tells
+    // it how many bytes are read, and two flags: the reading has ended (check
+    // the rest), or stop now.
     constexpr std::size_t kDone = ~(~std::size_t{0} >> 1), kStop = kDone >> 1;
     std::atomic<std::size_t> readSoFar{0};
     std::atomic<bool> stopPrefault{false};
@@ -119,7 +119,7 @@ bool readWholeFile(const std::string& path, ByteBlock& out, std::size_t& size, F
             // No thread to spare: the reader takes the faults itself, and checks.
         }
     }
-    const bool helperChecks = helper.joinable();
+    bool checkingHere = !helper.joinable();
     // Ends the helper at once (it leaves the checker where it stopped), or
     // waits for it to check the last bytes.
     auto endHelper = [&](bool now) {
@@ -134,7 +134,6 @@ bool readWholeFile(const std::string& path, ByteBlock& out, std::size_t& size, F
         decltype(endHelper)& end;
         ~Join() { end(true); }
     } join{endHelper};
-    bool checkingHere = !helperChecks;
     std::size_t got = 0;
     for (;;) {
         if (got == cap) {
