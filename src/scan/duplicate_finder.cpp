@@ -945,10 +945,10 @@ DuplicateScan FindDuplicates(LoadedDocument& doc, const LineFilters& filters, co
     // at that record (fetching the line; nothing to do with wide slots), then
     // the real lookup. Every line thus finds its memory already on the way;
     // only the last stage changes anything.
-    // One lane keeps more lines in flight with batches of 32; two lanes,
-    // each looking up about half of every batch, measured best with 16.
-    constexpr int kBatchOneLane = 32, kBatchTwoLanes = 16;
-    static_assert(KeyPreparer::kChunk % kBatchOneLane == 0 && KeyPreparer::kChunk % kBatchTwoLanes == 0);
+    // Batches of 32 lines: one lane looks up all their keys, each of two
+    // lanes about half.
+    constexpr int kBatchLines = 32;
+    static_assert(KeyPreparer::kChunk % kBatchLines == 0);
     // The main lane (0) writes every line that has no key and runs the
     // progress step after every line. When that stops the scan, the other
     // lane goes on only to the line where it stopped.
@@ -968,7 +968,7 @@ DuplicateScan FindDuplicates(LoadedDocument& doc, const LineFilters& filters, co
         using Slot = std::conditional_t<kWide, std::uint64_t, std::uint32_t>;
         LaneCounts& counted = counts[lane];
         const bool mainLane = lane == 0;
-        const int batchLines = lanes == 1 ? kBatchOneLane : kBatchTwoLanes;
+        constexpr int batchLines = kBatchLines;
         const std::int64_t batches = (N + batchLines - 1) / batchLines;
         Slot* const t = reinterpret_cast<Slot*>(&(*table)[0]) + laneSlots * static_cast<std::size_t>(lane);
         // The low half of a wide slot is a narrow one.
@@ -980,7 +980,7 @@ DuplicateScan FindDuplicates(LoadedDocument& doc, const LineFilters& filters, co
         // lanes go through lists of their own keys: a test of each key's
         // lane would fail to be predicted every other key.
         constexpr int kOwnStep = KeyPreparer::kOwnStep;
-        static_assert(kBatchOneLane % kOwnStep == 0 && kBatchTwoLanes % kOwnStep == 0);
+        static_assert(kBatchLines % kOwnStep == 0);
         auto eachOwnKey = [&](std::int64_t batch, auto&& f) {
             const std::int64_t base = batch * batchLines;
             const KeyPreparer::ChunkKeys c = keys.chunkOf(lane, base);
