@@ -459,6 +459,11 @@ private:
     char cp1252_[256];
 };
 
+const FastUpper& fastUpper() {
+    static const FastUpper tables;
+    return tables;
+}
+
 // One line's key as the lookup needs it.
 struct PreparedKey {
     std::string_view key; // the key, a piece of the line
@@ -498,7 +503,8 @@ public:
 
     // `readers` lookups (1 or 2) read the keys; `maker` asks for a thread
     // that only makes chunks.
-    KeyPreparer(const clsListEmu& lines, const LineFilters& filters, const FastUpper& upper, bool exact,
+    // `upper` is needed only when the comparison is not exact.
+    KeyPreparer(const clsListEmu& lines, const LineFilters& filters, const FastUpper* upper, bool exact,
                 Codec codec, bool testInclude, int readers, bool maker)
         : lines_(lines), filters_(filters), upper_(upper), exact_(exact), codec_(codec), testInclude_(testInclude),
           n_(lines.ListCount()), chunks_((n_ + kChunk - 1) / kChunk), readers_(readers) {
@@ -651,7 +657,7 @@ private:
                 // letters are capitals already, so its exact hash is the
                 // folded one. It is hashed while it is still in the cache,
                 // and made again in the rare case that a comparison needs it.
-                p.hash = hashExact(upper_(key, slot.upper, codec_));
+                p.hash = hashExact((*upper_)(key, slot.upper, codec_));
             }
         }
         if (readers_ == 2) listOwnKeys(slot, count);
@@ -685,7 +691,7 @@ private:
 
     const clsListEmu& lines_;
     const LineFilters& filters_;
-    const FastUpper& upper_;
+    const FastUpper* upper_;
     const bool exact_;
     const Codec codec_;
     const bool testInclude_;
@@ -867,7 +873,9 @@ DuplicateScan FindDuplicates(LoadedDocument& doc, const LineFilters& filters, co
     }
     HugeArray<std::int32_t> lineGroup =
         ready ? std::move(ready->lineGroup) : HugeArray<std::int32_t>(static_cast<std::size_t>(N));
-    static const FastUpper upper;
+    // The upper-case tables take a few milliseconds to make: only the
+    // default comparison makes them, once.
+    const FastUpper* const upper = exact ? nullptr : &fastUpper();
     // Under the default comparison, the later lines of a group whose key has
     // the very bytes of the group's first key: their entries can take that
     // key without reading their own lines again. A bit a line, set by
@@ -1071,7 +1079,7 @@ DuplicateScan FindDuplicates(LoadedDocument& doc, const LineFilters& filters, co
                     // Their upper-case forms, where ASCII folding
                     // is not all it takes.
                     auto form = [&](std::string_view k, UpperBuffer& room) {
-                        return codec == Codec::Windows1252 || anyHighByte(k) ? upper(k, room, codec) : k;
+                        return codec == Codec::Windows1252 || anyHighByte(k) ? (*upper)(k, room, codec) : k;
                     };
                     const std::string_view candForm = form(candKey, rooms.candidate);
                     const std::string_view keyForm = form(p.key, rooms.key);
