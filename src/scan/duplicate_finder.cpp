@@ -464,6 +464,12 @@ const FastUpper& fastUpper() {
     return tables;
 }
 
+} // namespace
+
+void PrepareUpperCase() { (void)fastUpper(); }
+
+namespace {
+
 // One line's key as the lookup needs it.
 struct PreparedKey {
     std::string_view key; // the key, a piece of the line

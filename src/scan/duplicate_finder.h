@@ -90,6 +90,11 @@ bool BlockLineEndsWithKey(const char* text, std::size_t textEnd, std::size_t at,
 // also holds where its key begins in the text); else 1.
 int KeySlotWords(const SettingsValues& settings, const LoadedDocument& doc, std::int64_t lines, bool reducedMemory);
 
+// Makes the tables with which the default comparison puts keys in upper case,
+// once a process (a few milliseconds); FindDuplicates makes them itself when
+// they are missing, so a loader may make them ahead on another core.
+void PrepareUpperCase();
+
 // Number of decimal digits of n (1 for 0).
 std::int32_t digitCount(std::int64_t n);
 

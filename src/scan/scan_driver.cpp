@@ -309,7 +309,11 @@ bool ScanDriver::loadAndScan(const std::vector<std::string>& sOpenFiles) {
     if (T >= (1 << 16) && !doc_.bDocIsWord && !doc_.bDocIsExcel && std::thread::hardware_concurrency() > 1) {
         const bool reduced = settings_.preserveMemory == 1;
         arrays.emplace(T, !reduced, KeySlotWords(settings_, doc_, T, reduced));
-        alongside = [&arrays](const std::atomic<bool>* stop) { arrays->prefault(stop); };
+        const bool caseTables = settings_.Load_CaseSensitive != 1;
+        alongside = [&arrays, caseTables](const std::atomic<bool>* stop) {
+            arrays->prefault(stop);
+            if (caseTables) PrepareUpperCase();
+        };
     }
     reader.LoadLines([&](std::string_view) { return step_(++loaded); }, alongside);
     // An error on the last rows, after the last progress step, must not pass
